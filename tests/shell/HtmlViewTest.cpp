@@ -48,7 +48,8 @@ struct FakeBrowser : webbrowser::IWebBrowser {
     std::string currentUrl() const override { return log.urls.empty() ? "" : log.urls.back(); }
     void move(int x, int y, int w, int h) override
     {
-        log.moves.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h));
+        log.moves.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                            std::to_string(h));
     }
     void show(bool v) override { log.visible = v; }
     void focus() override { ++log.focused; }
@@ -179,7 +180,8 @@ TEST_F(ViewFixture, APagesCloseActsOnTheNextFrameOnceEvenWhenAskedTwice)
     // scripts have nothing to post with.
     EXPECT_EQ(log.everyPage.find("messageHandlers"), std::string::npos);
     EXPECT_EQ(log.ownPages.find("messageHandlers"), std::string::npos);
-    EXPECT_NE(log.ownBridge.find("window!==window.top||location.origin!==\"http://127.0.0.1:8080\""), std::string::npos);
+    EXPECT_NE(log.ownBridge.find("window!==window.top||location.origin!==\"http://127.0.0.1:8080\""),
+              std::string::npos);
     EXPECT_EQ(log.ownPattern, "http://127.0.0.1/*");
     // A message that claims another page's origin changes nothing.
     const std::size_t before = viewLines();
@@ -273,11 +275,11 @@ TEST_F(ExternalFixture, TheOriginRule)
         {"http://127.0.0.1:8080/web/account.html", true},
         {"HTTP://127.0.0.1:8080/x?y#z", true},
         {"http://user@127.0.0.1:8080/", true},
-        {"http://127.0.0.1:8081/web/account.html", false},   // another port
-        {"http://127.0.0.1/web/account.html", false},        // the default port
-        {"http://localhost:8080/web/account.html", false},   // another name of the machine
-        {"https://127.0.0.1:8080/web/account.html", false},  // another scheme
-        {"http://127.0.0.1:8080@evil.example/", false},      // the host is what follows "@"
+        {"http://127.0.0.1:8081/web/account.html", false},  // another port
+        {"http://127.0.0.1/web/account.html", false},       // the default port
+        {"http://localhost:8080/web/account.html", false},  // another name of the machine
+        {"https://127.0.0.1:8080/web/account.html", false}, // another scheme
+        {"http://127.0.0.1:8080@evil.example/", false},     // the host is what follows "@"
         {"http://evil.example/?http://127.0.0.1:8080", false},
         {"http://127.0.0.1:8080.evil.example/", false},
         {"file:///web/account.html", false},
